@@ -116,7 +116,7 @@ def test_wrong_password(cluster, database):
     wrong = f"clickhouse://kiv:not%20it@127.0.0.1:{port}/{database}"
     complaint = timed("runs", wrong)
     assert "assword" in complaint and "not it" not in complaint and "not%20it" not in complaint
-    assert "assword" in timed("runs", f"clickhouse://nobody@127.0.0.1:{port}/{database}")
+    assert "nobody" in timed("runs", f"clickhouse://nobody@127.0.0.1:{port}/{database}")
 
 
 def test_password_from_elsewhere(cluster, database, tmp_path):
