@@ -157,3 +157,13 @@ def test_only_selects(cluster, database, statement):
     runs = kivdb("runs", url)
     kivdb("sql", url, statement, status=1)
     assert kivdb("runs", url) == runs
+
+
+@pytest.mark.parametrize("arguments, status", [
+    (["views", "{}"], 1), (["runs", "{}", "--no-such"], 1), (["report", "{}"], 2), (["html", "{}", "-o", "{}"], 2),
+    (["import", "{}", "-o", "x.db"], 2), (["import", ".", "-o", "{}"], 1), (["import", ".", "--to", "{}&x=1"], 2),
+    (["setup", "{}"], 2), (["prune", "{}"], 2), (["schema", "{}"], 1),
+])
+def test_no_message_has_a_password(arguments, status):
+    url = "clickhouse://u:secret@127.0.0.1:1/d?timeout=1"
+    assert "secret" not in kivdb(*(part.replace("{}", url) for part in arguments), status=status)
